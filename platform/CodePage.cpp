@@ -27,6 +27,23 @@ std::optional<Encoding> utf16Order(QByteArrayView bytes)
     return std::nullopt;
 }
 
+// A surrogate without its other half stands for no character: it is read as
+// U+FFFD, as an odd last byte is, so that what a save writes is what was shown.
+void replaceLoneSurrogates(QString& text)
+{
+    const qsizetype n = text.size();
+    QChar* const units = text.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!units[i].isSurrogate())
+            continue;
+        if (units[i].isHighSurrogate() && i + 1 < n && units[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        units[i] = QChar(QChar::ReplacementCharacter);
+    }
+}
+
 } // namespace
 
 bool isValidUtf8(QByteArrayView bytes)
@@ -108,6 +125,7 @@ QString decode(QByteArrayView bytes, Encoding encoding, Position position)
         QStringDecoder utf16(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
                              QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         QString text = utf16.decode(bytes.first(bytes.size() & ~qsizetype(1)));
+        replaceLoneSurrogates(text);
         if (bytes.size() % 2 != 0)
             text += QChar(QChar::ReplacementCharacter);
         return text;

@@ -32,7 +32,8 @@ Encoding encodingOf(QByteArrayView fileBytes);
 // Bytes -> text, all of a file or a part of it, in the file's encoding. At
 // the start of a file the one mark of its encoding is dropped (UTF-16: the
 // mark that selected it; UTF-8: one leading UTF-8 mark); every other mark is
-// text. In UTF-16 an odd last byte becomes U+FFFD.
+// text. In UTF-16 an odd last byte and a surrogate without its other half
+// become U+FFFD.
 QString decode(QByteArrayView bytes, Encoding encoding, Position position);
 
 // Bytes -> text in the encoding they show: at the start of a file

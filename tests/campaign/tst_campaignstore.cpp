@@ -25,6 +25,8 @@ private Q_SLOTS:
     void missingValues_data();
     void missingValues();
     void longValueComesBackWhole();
+    void keywordFileLoadsAsItIsSaved_data();
+    void keywordFileLoadsAsItIsSaved();
     void savingCreatesTheFolders();
     void failuresNameTheFileAndTheReason_data();
     void failuresNameTheFileAndTheReason();
@@ -191,6 +193,41 @@ void TestCampaignStore::longValueComesBackWhole()
     QCOMPARE(back.urlTemplate, d.urlTemplate);
     // Trailing blanks are not kept, as profile reads never kept them.
     QCOMPARE(back.ads[1].destinationURL, d.ads[1].destinationURL.trimmed());
+}
+
+void TestCampaignStore::keywordFileLoadsAsItIsSaved_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("windows-1252") << QByteArray("caf\xE9") << QStringLiteral("caf\u00E9");
+    QTest::newRow("utf-16le surrogate pair") << QByteArray("\xFF\xFE\x3D\xD8\x00\xDE", 6)
+                                             << QStringLiteral("\U0001F600");
+    QTest::newRow("utf-16le odd last byte") << QByteArray("\xFF\xFEx\0y", 5) << QStringLiteral("x\uFFFD");
+    QTest::newRow("utf-16le lone high surrogate") << QByteArray("\xFF\xFE\x6C\xD8", 4) << QStringLiteral("\uFFFD");
+    QTest::newRow("utf-16be lone low surrogate") << QByteArray("\xFE\xFF\xDC\x00", 4) << QStringLiteral("\uFFFD");
+    QTest::newRow("utf-16le lone high surrogate between letters")
+        << QByteArray("\xFF\xFE" "a\0\x6C\xD8" "b\0", 8) << QStringLiteral("a\uFFFDb");
+}
+
+// A keyword file from another editor loads as the box then shows it, and a
+// save writes what the box showed: load, save, load changes nothing more.
+void TestCampaignStore::keywordFileLoadsAsItIsSaved()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    TestEnvironment env;
+    const QString folder = env.path("work/Accounts/A/C");
+    QVERIFY(CampaignStore::save(folder, CampaignData()));
+    QVERIFY(TestEnvironment::writeAll(folder + "/BaseKeywords.dat", bytes));
+
+    CampaignData loaded;
+    QVERIFY(CampaignStore::load(folder, loaded));
+    QCOMPARE(loaded.baseKeywords, shown);
+    QVERIFY(CampaignStore::save(folder, loaded));
+    QCOMPARE(TestEnvironment::readAll(folder + "/BaseKeywords.dat"), shown.toUtf8() + "\r\n");
+    CampaignData again;
+    QVERIFY(CampaignStore::load(folder, again));
+    QCOMPARE(again.baseKeywords, shown);
 }
 
 void TestCampaignStore::savingCreatesTheFolders()

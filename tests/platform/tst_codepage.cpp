@@ -64,6 +64,18 @@ void TestCodePage::decode_data()
     QTest::newRow("utf-16le odd last byte") << QByteArray("\xFF\xFEx\0y", 5) << QStringLiteral("x\uFFFD");
     QTest::newRow("utf-16le mark and one odd byte") << QByteArray("\xFF\xFE" "A") << QStringLiteral("\uFFFD");
     QTest::newRow("utf-16be mark and one odd byte") << QByteArray("\xFE\xFF" "A") << QStringLiteral("\uFFFD");
+    // A surrogate without its other half is read as U+FFFD, like an odd byte:
+    // the UTF-8 a save writes could not hold it (it would become "?").
+    QTest::newRow("utf-16le lone high surrogate") << QByteArray("\xFF\xFE\x6C\xD8", 4) << QStringLiteral("\uFFFD");
+    QTest::newRow("utf-16be lone low surrogate") << QByteArray("\xFE\xFF\xDC\x00", 4) << QStringLiteral("\uFFFD");
+    QTest::newRow("utf-16le lone high surrogate between letters")
+        << QByteArray("\xFF\xFE" "a\0\x6C\xD8" "b\0", 8) << QStringLiteral("a\uFFFDb");
+    QTest::newRow("utf-16le low before high") << QByteArray("\xFF\xFE\x00\xDE\x3D\xD8", 6)
+                                               << QStringLiteral("\uFFFD\uFFFD");
+    QTest::newRow("utf-16le two highs, then a low") << QByteArray("\xFF\xFE\x3D\xD8\x3D\xD8\x00\xDE", 8)
+                                                    << QStringLiteral("\uFFFD\U0001F600");
+    QTest::newRow("utf-16be high surrogate, then an odd byte") << QByteArray("\xFE\xFF\xD8\x3D\xDE", 5)
+                                                               << QStringLiteral("\uFFFD\uFFFD");
     QTest::newRow("utf-16le mark alone") << QByteArray("\xFF\xFE") << QString();
     QTest::newRow("utf-16le: only the first of two marks dropped")
         << QByteArray("\xFF\xFE\xFF\xFE" "A\0", 6) << QStringLiteral("\uFEFFA");
@@ -141,6 +153,8 @@ void TestCodePage::decodeInEncoding_data()
         << QByteArray("\0A\0", 3) << E::Utf16BE << P::WithinFile << QStringLiteral("A\uFFFD");
     QTest::newRow("utf-16le within the file: one odd byte")
         << QByteArray("\x0A") << E::Utf16LE << P::WithinFile << QStringLiteral("\uFFFD");
+    QTest::newRow("utf-16be within the file: lone high surrogate")
+        << QByteArray("\xD8\x6C\0A", 4) << E::Utf16BE << P::WithinFile << QStringLiteral("\uFFFDA");
     QTest::newRow("utf-16le at the start without its mark")
         << QByteArray("A\0", 2) << E::Utf16LE << P::FileStart << QStringLiteral("A");
 }
