@@ -130,7 +130,18 @@ QString decodeText(QByteArrayView bytes)
 
 QString decodeText(QByteArrayView bytes, Encoding encoding)
 {
-    return platform::CodePage::decode(bytes, encoding, platform::CodePage::Position::FileStart);
+    if (encoding != Encoding::Utf8 || platform::CodePage::isValidUtf8(bytes))
+        return platform::CodePage::decode(bytes, encoding, platform::CodePage::Position::FileStart);
+    // Past the part that decided for UTF-8 (a copy of the whole file): line by line.
+    QString text;
+    text.reserve(bytes.size());
+    for (qsizetype start = 0; start < bytes.size();) {
+        const qsizetype lineFeed = bytes.indexOf('\n', start);
+        const qsizetype end = lineFeed < 0 ? bytes.size() : lineFeed + 1;
+        text += decodeLine(bytes.sliced(start, end - start), start == 0, encoding);
+        start = end;
+    }
+    return text;
 }
 
 QString decodeLine(QByteArrayView line, bool firstLine, Encoding encoding)

@@ -47,7 +47,9 @@ Encoding fileEncoding(QByteArrayView head, qint64 fileSize);
 
 // A whole file's text in the encoding its bytes show (platform/CodePage).
 QString decodeText(QByteArrayView bytes);
-// A file's first bytes in its encoding, its mark dropped.
+// A file's bytes from its start (its first part or all of it) in its
+// encoding, its mark dropped: the text both views show. In a file read as
+// UTF-8 a line that is not UTF-8 reads as Windows-1252, as the list reads it.
 QString decodeText(QByteArrayView bytes, Encoding encoding);
 // One line of a file in the file's encoding; a byte order mark is dropped
 // only from the file's first line, so both views show the same text.

@@ -39,10 +39,10 @@ GeneratedFileTexts::Text readText(const QString& path, QThread* viewThread)
     t.fileSize = file.size();
     QByteArray bytes = file.read(GeneratedFileTexts::kShownBytes);
     // In the encoding the file's list reads it in, so that both show the same rows.
-    const AdFiles::Encoding encoding = AdFiles::fileEncoding(bytes, t.fileSize);
-    bytes.truncate(AdFiles::shownLength(bytes, t.fileSize, encoding));
+    t.encoding = AdFiles::fileEncoding(bytes, t.fileSize);
+    bytes.truncate(AdFiles::shownLength(bytes, t.fileSize, t.encoding));
     t.shownBytes = bytes.size();
-    QString text = AdFiles::textViewText(AdFiles::decodeText(bytes, encoding));
+    QString text = AdFiles::textViewText(AdFiles::decodeText(bytes, t.encoding));
     joinCrLf(text);
     t.document = std::make_unique<QTextDocument>();
     t.document->setUndoRedoEnabled(false);

@@ -28,6 +28,7 @@ public:
         QString error;      // the file exists but could not be read, or is no regular file
         qint64 fileSize = 0;
         qint64 shownBytes = 0; // fewer than fileSize: the rest is not shown
+        AdFiles::Encoding encoding = AdFiles::Encoding::Utf8; // the file is read in
         std::unique_ptr<QTextDocument> document; // null when there is nothing to show
     };
 

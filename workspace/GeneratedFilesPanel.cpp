@@ -275,6 +275,7 @@ bool GeneratedFilesPanel::showText(int i, GeneratedFileTexts::Text& text)
         return true; // a missing file reads as empty
     FileTab& t = m_tabs[i];
     t.fileSize = text.fileSize;
+    t.encoding = text.encoding;
     t.truncated = text.fileSize > text.shownBytes;
     QTextDocument* document = text.document.release();
     document->setParent(t.text);
@@ -322,6 +323,7 @@ void GeneratedFilesPanel::clearTextView(int index)
     t.text->clear();
     t.truncated = false;
     t.fileSize = 0;
+    t.encoding = AdFiles::Encoding::Utf8;
     t.note->clear();
     t.note->hide();
 }
@@ -366,33 +368,37 @@ void GeneratedFilesPanel::picCopyFile_Click(int index)
         return;
     FileTab& t = m_tabs[index];
     const platform::WaitCursor hourglass;
-    QTextCursor cursor = t.text->textCursor();
+    const QTextCursor cursor = t.text->textCursor();
     const int end = t.text->document()->characterCount() - 1;
     const bool whole = !cursor.hasSelection() || (cursor.selectionStart() == 0 && cursor.selectionEnd() >= end);
-    if (!cursor.hasSelection())
-        t.text->selectAll();
+    // The text view holds only part of the file: the whole is read again.
+    const bool readAgain = whole && t.truncated;
 
     QString text;
-    if (whole && t.truncated) {
-        // The text view holds only part of the file: the whole is read again,
-        // and only from a regular file (the file may have been replaced by a
-        // named pipe since it was shown, whose read would wait for good).
+    if (readAgain) {
+        // The file is read in the encoding both views read it in, and only
+        // from a regular file (it may have been replaced by a named pipe
+        // since it was shown, whose read would wait for good).
         QFile file(t.path);
         QString why;
         if (platform::openRegularFile(file, &why)) {
-            text = AdFiles::textViewText(AdFiles::decodeText(file.readAll()));
+            text = AdFiles::textViewText(AdFiles::decodeText(file.readAll(), t.encoding));
             if (file.error() != QFileDevice::NoError)
                 why = file.errorString();
         }
         if (!why.isEmpty()) {
-            // Told, or a paste would give what the clipboard held before.
+            // Told, or a paste would give what the clipboard held before;
+            // the view keeps its selection.
             const QString error = TextFiles::readError(t.path, why);
             ErrorLog::WriteErrorLog(QStringLiteral("picCopyFile_Error: ") + error);
             platform::MsgBox(QStringLiteral("The file could not be copied to the clipboard.\r\n\r\n") + error,
                              platform::MsgButtons::OK, platform::MsgIcon::Critical, QStringLiteral("Copy File"));
             return;
         }
-    } else {
+    }
+    if (!cursor.hasSelection())
+        t.text->selectAll(); // shows what was copied
+    if (!readAgain) {
         text = t.text->textCursor().selectedText();
         text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
         text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));

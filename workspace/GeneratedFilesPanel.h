@@ -89,6 +89,7 @@ private:
         QToolButton* copy = nullptr;
         QString path;
         qint64 fileSize = 0;
+        AdFiles::Encoding encoding = AdFiles::Encoding::Utf8; // in which the text view reads the file
         bool truncated = false;
         bool sortDescending = false;
         bool columnsFitted = false; // fitted to rows of the file now listed

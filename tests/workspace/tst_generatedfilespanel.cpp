@@ -18,6 +18,7 @@
 #include <QStringEncoder>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QtTest>
 
@@ -319,6 +320,7 @@ void TestGeneratedFilesPanel::partlyShownFileInOneDecoding_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("firstKeyword");
     QTest::addColumn<QString>("lastKeyword");
+    QTest::addColumn<QString>("copied"); // the whole file as both views read it
 
     // Enough rows to be indexed and sorted in the background and shown in part.
     const int rows = AdFileModel::kInlineSortRows + 10;
@@ -326,17 +328,20 @@ void TestGeneratedFilesPanel::partlyShownFileInOneDecoding_data()
     for (int i = 0; i < rows; ++i)
         text += QStringLiteral("Camp,g,kw \u00E9 %1,Broad,0.5\r\n").arg(i);
     const QString last = QStringLiteral("kw \u00E9 %1").arg(rows - 1);
-    QTest::newRow("utf-16le") << "\xFF\xFE" + utf16(text, QStringEncoder::Utf16LE) << "kw \u00E9 0" << last;
-    QTest::newRow("utf-16be") << "\xFE\xFF" + utf16(text, QStringEncoder::Utf16BE) << "kw \u00E9 0" << last;
+    QTest::newRow("utf-16le") << "\xFF\xFE" + utf16(text, QStringEncoder::Utf16LE) << "kw \u00E9 0" << last << text;
+    QTest::newRow("utf-16be") << "\xFE\xFF" + utf16(text, QStringEncoder::Utf16BE) << "kw \u00E9 0" << last << text;
     // The first part decides for the whole file: beyond it too, a line that
-    // is UTF-8 reads as Windows-1252.
+    // is UTF-8 reads as Windows-1252 (here the same as Latin-1), and the
+    // UTF-8 mark's bytes are text.
     QByteArray head = "\xEF\xBB\xBF" "Camp,g,kw \xE9,Broad,0.5\r\n";
     QTest::newRow("utf-8 mark, then a 1252 line")
-        << head + text.toUtf8() << "kw \u00E9" << QStringLiteral("kw \u00C3\u00A9 %1").arg(rows - 1);
+        << head + text.toUtf8() << "kw \u00E9" << QStringLiteral("kw \u00C3\u00A9 %1").arg(rows - 1)
+        << QString::fromLatin1(head + text.toUtf8());
     // A line that is not UTF-8 beyond the part that decided for UTF-8 reads
     // as Windows-1252 alone.
     QTest::newRow("utf-8, a 1252 line beyond the shown part")
-        << text.toUtf8() + "Camp,g,kw \xE9,Broad,0.5\r\n" << "kw \u00E9 0" << "kw \u00E9";
+        << text.toUtf8() + "Camp,g,kw \xE9,Broad,0.5\r\n" << "kw \u00E9 0" << "kw \u00E9"
+        << text + "Camp,g,kw \u00E9,Broad,0.5\r\n";
 }
 
 // A file shown in part: its text view and its list read it in the same
@@ -347,6 +352,7 @@ void TestGeneratedFilesPanel::partlyShownFileInOneDecoding()
     QFETCH(QByteArray, file);
     QFETCH(QString, firstKeyword);
     QFETCH(QString, lastKeyword);
+    QFETCH(QString, copied);
     writeFile(QStringLiteral("AdwordsKeywords.csv"), file);
     QVERIFY(m_panel->LoadAdFiles(campaignFolder()));
     QTRY_VERIFY_WITH_TIMEOUT(!m_panel->isBusy(), 60000);
@@ -369,7 +375,7 @@ void TestGeneratedFilesPanel::partlyShownFileInOneDecoding()
         QVERIFY2(keys[i - 1].toCaseFolded().toUtf8() >= keys[i].toCaseFolded().toUtf8(), qPrintable(keys[i]));
 
     m_panel->picCopyFile_Click(0);
-    QCOMPARE(QApplication::clipboard()->text(), AdFiles::decodeText(file));
+    QCOMPARE(QApplication::clipboard()->text(), copied);
 }
 
 void TestGeneratedFilesPanel::controlsAndViewSwitch()
@@ -672,6 +678,10 @@ void TestGeneratedFilesPanel::copyOfAFileGoneIsTold()
         QVERIFY(pipe->isMade());
     }
     QApplication::clipboard()->setText(QStringLiteral("before"));
+    auto* view = find<QPlainTextEdit>("txtKeywordCSV");
+    QTextCursor caret = view->textCursor();
+    caret.setPosition(30);
+    view->setTextCursor(caret);
 
     ScriptedPrompter prompter;
     m_panel->picCopyFile_Click(0);
@@ -687,6 +697,9 @@ void TestGeneratedFilesPanel::copyOfAFileGoneIsTold()
     QVERIFY(errorLog().contains(QStringLiteral("picCopyFile_Error: Cannot read ") + QDir::toNativeSeparators(path)
                                 + QStringLiteral(": ") + reason));
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    // Nothing was copied, so nothing is shown selected.
+    QVERIFY(!view->textCursor().hasSelection());
+    QCOMPARE(view->textCursor().position(), 30);
 
     // With the file back, the copy works and says nothing.
     pipe.reset();
