@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QPointer>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
@@ -44,6 +45,23 @@ const char* const kSwitchNames[3] = {"picKeywordCSV", "picAdCSV", "picAdGroupCSV
 QString bytesText(qint64 n)
 {
     return QLocale(QLocale::English).toString(n);
+}
+
+// Two sheets, one laid over the other: the picture of Copy where the icon
+// theme has none.
+QIcon copyIcon(const QPalette& palette)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(palette.color(QPalette::ButtonText), 1.2));
+    p.setBrush(palette.color(QPalette::Base));
+    p.drawRect(QRectF(1.5, 1.5, 8, 10));
+    p.drawRect(QRectF(6.5, 4.5, 8, 10));
+    for (const qreal y : {7.5, 10.0, 12.5})
+        p.drawLine(QPointF(8.5, y), QPointF(12.5, y));
+    return QIcon(pixmap);
 }
 
 } // namespace
@@ -99,7 +117,7 @@ void GeneratedFilesPanel::buildTab(QTabWidget* tabAdFile, int i)
     t.copy = new QToolButton(t.frame);
     t.copy->setObjectName(QStringLiteral("picCopyFile%1").arg(i));
     t.copy->setAutoRaise(true);
-    t.copy->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy"), style->standardIcon(QStyle::SP_DialogSaveButton)));
+    t.copy->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy"), copyIcon(t.copy->palette())));
     t.copy->setToolTip(QStringLiteral("Copy file to clipboard"));
     connect(t.copy, &QToolButton::clicked, this, [this, i] { picCopyFile_Click(i); });
     bar->addWidget(t.copy);

@@ -13,8 +13,11 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QStringEncoder>
 #include <QTabWidget>
 #include <QTableView>
@@ -73,6 +76,8 @@ private slots:
     void partlyShownFileInOneDecoding_data();
     void partlyShownFileInOneDecoding();
     void controlsAndViewSwitch();
+    void copyButtonsShowACopyPicture_data();
+    void copyButtonsShowACopyPicture();
     void sortingSharesOneOrderFlag();
     void copySelectionOrWholeFile();
     void keyboardShortcutsNeedCtrlAlone();
@@ -415,6 +420,56 @@ void TestGeneratedFilesPanel::controlsAndViewSwitch()
         QVERIFY(text->isVisible());
         QVERIFY(!list->isVisible());
     }
+}
+
+void TestGeneratedFilesPanel::copyButtonsShowACopyPicture_data()
+{
+    QTest::addColumn<bool>("themeHasCopy");
+    QTest::newRow("no icon theme") << false;
+    QTest::newRow("a theme with edit-copy") << true;
+}
+
+// The Copy buttons show the icon theme's Copy picture, and without one a
+// picture of their own: never the Save picture, which reads as Save.
+void TestGeneratedFilesPanel::copyButtonsShowACopyPicture()
+{
+    QFETCH(bool, themeHasCopy);
+    const QString themeName = QIcon::themeName();
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QStringList fallbackPaths = QIcon::fallbackSearchPaths();
+    const auto restore = qScopeGuard([&] {
+        QIcon::setThemeSearchPaths(searchPaths);
+        QIcon::setFallbackSearchPaths(fallbackPaths);
+        QIcon::setThemeName(themeName);
+    });
+    const QString themes = m_env->path(QStringLiteral("icons"));
+    QImage themeCopy(16, 16, QImage::Format_ARGB32_Premultiplied);
+    themeCopy.fill(Qt::red);
+    QVERIFY(QDir().mkpath(themes + QStringLiteral("/test/16x16/actions")));
+    QVERIFY(TestEnvironment::writeAll(themes + QStringLiteral("/test/index.theme"),
+                                      "[Icon Theme]\nName=test\nDirectories=16x16/actions\n\n"
+                                      "[16x16/actions]\nSize=16\nType=Fixed\n"));
+    if (themeHasCopy)
+        QVERIFY(themeCopy.save(themes + QStringLiteral("/test/16x16/actions/edit-copy.png")));
+    QIcon::setThemeSearchPaths({themes});
+    QIcon::setFallbackSearchPaths({});
+    QIcon::setThemeName(QStringLiteral("test"));
+
+    QTabWidget tab;
+    new GeneratedFilesPanel(&tab, &tab);
+    const auto picture = [](const QIcon& icon) {
+        return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    const QImage save = picture(tab.style()->standardIcon(QStyle::SP_DialogSaveButton));
+    const QImage first = picture(tab.findChild<QToolButton*>(QStringLiteral("picCopyFile0"))->icon());
+    QVERIFY(!first.isNull());
+    QVERIFY2(first != save, "the Copy button shows the Save picture");
+    if (themeHasCopy)
+        QCOMPARE(first, themeCopy);
+    else
+        QCOMPARE(first.pixelColor(8, 8).alpha(), 255); // a drawn picture, not an empty one
+    for (const char* name : {"picCopyFile1", "picCopyFile2"})
+        QCOMPARE(picture(tab.findChild<QToolButton*>(QString::fromLatin1(name))->icon()), first);
 }
 
 void TestGeneratedFilesPanel::sortingSharesOneOrderFlag()
