@@ -120,6 +120,9 @@ template <class... Cases>
 struct Visitor : Cases... {
     using Cases::operator()...;
 };
+// Said outright: not every compiler deduces an aggregate's arguments yet.
+template <class... Cases>
+Visitor(Cases...) -> Visitor<Cases...>;
 
 QString flag(bool ticked)
 {

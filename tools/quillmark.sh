@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian 12 machine:
 #   tools/quillmark.sh run    install what is missing, build, start the program
-#   tools/quillmark.sh test   install what is missing, build, run every test
+#   tools/quillmark.sh test   install what is missing, build, compile every target with clang too, run every test
 #   tools/quillmark.sh build  install what is missing and build only
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${QUILLMARK_BUILD_DIR:-$ROOT/build}"
-PACKAGES=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev libcurl4-openssl-dev python3-aiosmtpd openssl
-          qt6-webengine-dev qt6-webchannel-dev xvfb libxcb1-dev)
+PACKAGES=(build-essential clang cmake qt6-base-dev qt6-base-dev-tools libgl-dev libcurl4-openssl-dev python3-aiosmtpd
+          openssl qt6-webengine-dev qt6-webchannel-dev xvfb libxcb1-dev)
 
 install_packages() {
     local missing=()
@@ -30,6 +30,15 @@ build() {
     cmake --build "$BUILD" --parallel "$(nproc)"
 }
 
+# The default build uses the system's compiler (GCC); every target is
+# compiled with clang as well, warnings as errors, so that neither
+# compiler's build breaks unseen. Its programs are not run.
+build_clang() {
+    cmake -S "$ROOT" -B "$BUILD-clang" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMARK_WERROR=ON \
+          -DCMAKE_CXX_COMPILER=clang++
+    cmake --build "$BUILD-clang" --parallel "$(nproc)"
+}
+
 case "${1:-}" in
     run)
         install_packages
@@ -39,6 +48,7 @@ case "${1:-}" in
     test)
         install_packages
         build
+        build_clang
         cd "$BUILD"
         QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
         ;;

@@ -418,6 +418,8 @@ struct OptionKey {
     const char* name;
     Option CampaignData::*member;
 };
+template <class Option>
+OptionKey(const char*, const char*, Option CampaignData::*) -> OptionKey<Option>;
 
 auto optionKeys()
 {

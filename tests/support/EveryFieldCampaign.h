@@ -60,6 +60,9 @@ struct CampaignMember {
     const char* name;
     Type CampaignData::*member;
 };
+// Said outright: not every compiler deduces an aggregate's arguments yet.
+template <class Type>
+CampaignMember(const char*, Type CampaignData::*) -> CampaignMember<Type>;
 
 // Every field of CampaignData, in declaration order. The binding below stops
 // the build when a field is added or removed: list it here too, and give it
