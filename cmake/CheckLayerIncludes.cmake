@@ -1,17 +1,18 @@
 # cmake -DQM_LAYER_DATA=<file> [-DQM_AGAIN=ON] -P CheckLayerIncludes.cmake
 #
-# Fails when the compiler opened, for one of a library's objects, a header that
-# the library's links do not reach. What it opened is what it wrote in the
-# dependency file beside the object (<object>.d): a header named through a
-# macro, found through an include folder or included by another header counts
-# as much as one named in an #include line. A header of the library that none
-# of its objects opens (one only other libraries include) is opened alone by
-# the compiler, with the library's include folders and definitions. The data
+# Fails when the compiler opened, for one of a library's (or the program's)
+# objects, a header that its links do not reach. What it opened is what it
+# wrote in the dependency file beside the object (<object>.d): a header named
+# through a macro, found through an include folder or included by another
+# header counts as much as one named in an #include line. A header of the
+# library that none of its objects opens (one only other libraries include) is
+# opened alone by the compiler, with the library's include folders and
+# definitions. The program runs it through LinkAfterLayerCheck.cmake. The data
 # file (written by qm_check_layers at configure time) sets:
-#   QM_LIBRARY          the library checked
+#   QM_LIBRARY          the library (or program) checked
 #   QM_GUI_FREE         true when the library must build without a window system
 #   QM_BUILD_DATA       the file, generated with the build system, that sets
-#     QM_LIBRARY_FILE   the library's file,
+#     QM_LIBRARY_FILE   the library's (or program's) file,
 #     QM_OBJECTS        its objects,
 #     QM_INCLUDE_DIRS   its include folders and
 #     QM_DEFINITIONS    its definitions
