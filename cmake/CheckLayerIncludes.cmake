@@ -16,14 +16,15 @@
 #     QM_OBJECTS        its objects,
 #     QM_INCLUDE_DIRS   its include folders and
 #     QM_DEFINITIONS    its definitions
-#   QM_HEADERS          the library's headers
+#   QM_HEADERS          the headers that belong to the library
 #   QM_CXX_COMPILER     the compiler
 #   QM_PREPROCESS_FLAGS the flags its headers are opened alone with, besides folders and definitions
 #   QM_HEADER_DIR       the folder for the dependency files of the headers opened alone
 #   QM_WORK_DIR         the folder it is compiled in, where a dependency file's relative paths start
 #   QM_PROJECT_DIRS     the folders that hold the project's files (build tree, then source tree)
 #   QM_OWNED_FILES      every file that a target of the project holds, and, in the same
-#   QM_FILE_OWNERS      order, the target(s) holding it, joined by "|"
+#   QM_FILE_OWNERS      order, the target it belongs to (the targets holding it, joined by
+#                       "|", for a file that no target of the layers holds)
 #   QM_AUTOGEN_DIRS     the folder of each target's generated moc and resource files, and,
 #   QM_AUTOGEN_OWNERS   in the same order, that target
 #   QM_ALLOWED          the library itself and the project's targets it links, directly or not
@@ -32,7 +33,8 @@
 #   QM_QT_MODULES       every Qt module known to the build, and, in the same order,
 #   QM_QT_DIRS          the folder of its headers
 #
-# A project header belongs to the target whose SOURCES hold it; one that no
+# A project header belongs to the target whose SOURCES hold it, to one of them
+# when several of the layers do (qm_check_layers decides which); one that no
 # target holds is a fault too. A Qt header belongs to the module whose folder
 # holds it. The system's and other packages' headers are fine. A fault names
 # the #include line that opened the header when a file of the project names it

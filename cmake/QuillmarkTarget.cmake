@@ -186,6 +186,47 @@ function(_qm_preprocess_flags target out)
     set(${out} ${flags} PARENT_SCOPE)
 endfunction()
 
+# Which of <targets>, each of which lists <file> among its SOURCES, <file>
+# belongs to: the one made (by the CMakeLists.txt of) the folder nearest above
+# the file, as a library's own folder holds its files and research/ does not
+# hold those of campaign/. The configuration stops when none of them is made
+# in a folder that holds the file, or two of them in the nearest one.
+function(_qm_file_owner file targets out)
+    set(nearest)
+    set(nearest_dir)
+    foreach(target IN LISTS targets)
+        get_target_property(dir ${target} SOURCE_DIR)
+        string(FIND "${file}" "${dir}/" at)
+        string(LENGTH "${dir}" length)
+        string(LENGTH "${nearest_dir}" nearest_length)
+        if(NOT at EQUAL 0 OR length LESS nearest_length)
+            continue()
+        elseif(length GREATER nearest_length)
+            set(nearest)
+            set(nearest_dir "${dir}")
+        endif()
+        list(APPEND nearest ${target})
+    endforeach()
+    list(LENGTH nearest count)
+    if(count EQUAL 1)
+        set(${out} ${nearest} PARENT_SCOPE)
+        return()
+    endif()
+    file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} "${file}")
+    list(JOIN targets " and " listing)
+    if("${nearest}" STREQUAL "${targets}")
+        set(why "are made in the same folder")
+    elseif(nearest)
+        list(JOIN nearest " and " nearest)
+        set(why "${nearest} are made in the same folder, the nearest that holds it")
+    else()
+        set(why "none of them is made in a folder that holds it")
+    endif()
+    message(FATAL_ERROR "Which library ${shown} belongs to is not clear: ${listing} list it among their SOURCES "
+                        "and ${why}. A file belongs to one library, the one made in the folder nearest above it: "
+                        "list it in the SOURCES of that library only")
+endfunction()
+
 # Makes every target with a line in qm_check_layers check, when it is linked,
 # that each header the compiler opened for its objects belongs to a target it
 # links or to a Qt module it links: cmake/CheckLayerIncludes.cmake reads the
@@ -241,8 +282,27 @@ function(_qm_check_includes)
             list(APPEND autogen_owners ${target})
         endif()
     endforeach()
+    # A file belongs to one target of the layers: the one that lists it, or,
+    # when several do, the one _qm_file_owner picks. A library that lists
+    # another's header among its own therefore may not include it unless it
+    # links the other. What the targets off the layers (tests, benchmarks)
+    # list counts only for a file that no target of the layers lists: such a
+    # file belongs to each of them, as none of them may be used anyway.
     set(owners)
     foreach(file IN LISTS owned)
+        set(layered)
+        foreach(target IN LISTS _qm_owners_${file})
+            if(target IN_LIST QC_CHECKED)
+                list(APPEND layered ${target})
+            endif()
+        endforeach()
+        list(LENGTH layered count)
+        if(count GREATER 1)
+            _qm_file_owner("${file}" "${layered}" layered)
+        endif()
+        if(layered)
+            set(_qm_owners_${file} ${layered})
+        endif()
         list(JOIN _qm_owners_${file} "|" joined)
         list(APPEND owners "${joined}")
     endforeach()
@@ -294,8 +354,15 @@ function(_qm_check_includes)
             set(gui_free FALSE)
         endif()
         get_target_property(work_dir ${library} BINARY_DIR)
-        _qm_target_files(${library} headers)
-        list(FILTER headers INCLUDE REGEX "\\.(h|hh|hpp|hxx|inl)$")
+        # Its headers: those it lists that belong to it.
+        _qm_target_files(${library} files)
+        list(FILTER files INCLUDE REGEX "\\.(h|hh|hpp|hxx|inl)$")
+        set(headers)
+        foreach(file IN LISTS files)
+            if("${_qm_owners_${file}}" STREQUAL "${library}")
+                list(APPEND headers "${file}")
+            endif()
+        endforeach()
         _qm_preprocess_flags(${library} flags)
 
         set(text "set(QM_LIBRARY ${library})\nset(QM_GUI_FREE ${gui_free})\n")
@@ -343,7 +410,8 @@ endfunction()
 # that reaches Qt's Gui or Widgets; the build stops, before the library (or
 # the program) is linked, on a header its compiler opened that its links do
 # not reach (one of a library above or beside it, of no target, of a Qt module
-# it does not link).
+# it does not link). A header belongs to one library, even when another lists
+# it among its SOURCES too (_qm_file_owner).
 function(qm_check_layers)
     set_property(GLOBAL PROPERTY QM_LAYERS_RULE ${ARGN})
     cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _qm_check_layers_now)

@@ -29,7 +29,9 @@ set(cases
     "loop|configure|The LAYERS of qm_check_layers go round: qm_low → qm_side → qm_low"
     "gui-link|configure|qm_low must stay GUI-free but links Qt6::Gui (through low_extras, Qt::Widgets, Qt6::Widgets)"
     "unlisted|configure|qm_loose is a library of the project but not among the LAYERS of qm_check_layers"
-    "program-includes|build|${program_beside}&&1 include(s) of layers-app reach past its links")
+    "program-includes|build|${program_beside}&&1 include(s) of layers-app reach past its links"
+    "claimed-header|build|qm_claim: claim/Claim.cpp:3 includes \"side/Side.h\", which belongs to qm_side — qm_claim builds without a window system and may use only qm_claim, qm_low, Qt6::Core"
+    "undecided-owner|configure|Which library side/Side.h belongs to is not clear: qm_side and qm_high list it among their SOURCES and are made in the same folder")
 
 function(run_step out_result out_text)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
