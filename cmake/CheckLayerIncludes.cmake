@@ -1,28 +1,30 @@
 # cmake -DQM_LAYER_DATA=<file> [-DQM_AGAIN=ON] -P CheckLayerIncludes.cmake
 #
-# Fails when the compiler opened, for one of a library's objects, a header that
-# the library's links do not reach. What it opened is what it wrote in the
-# dependency file beside the object (<object>.d): a header named through a
-# macro, found through an include folder or included by another header counts
-# as much as one named in an #include line. A header of the library that none
-# of its objects opens (one only other libraries include) is opened alone by
-# the compiler, with the library's include folders and definitions. The data
+# Fails when the compiler opened, for one of a library's (or the program's)
+# objects, a header that its links do not reach. What it opened is what it
+# wrote in the dependency file beside the object (<object>.d): a header named
+# through a macro, found through an include folder or included by another
+# header counts as much as one named in an #include line. A header of the
+# library that none of its objects opens (one only other libraries include) is
+# opened alone by the compiler, with the library's include folders and
+# definitions. The program runs it through LinkAfterLayerCheck.cmake. The data
 # file (written by qm_check_layers at configure time) sets:
-#   QM_LIBRARY          the library checked
+#   QM_LIBRARY          the library (or program) checked
 #   QM_GUI_FREE         true when the library must build without a window system
 #   QM_BUILD_DATA       the file, generated with the build system, that sets
-#     QM_LIBRARY_FILE   the library's file,
+#     QM_LIBRARY_FILE   the library's (or program's) file,
 #     QM_OBJECTS        its objects,
 #     QM_INCLUDE_DIRS   its include folders and
 #     QM_DEFINITIONS    its definitions
-#   QM_HEADERS          the library's headers
+#   QM_HEADERS          the headers that belong to the library
 #   QM_CXX_COMPILER     the compiler
 #   QM_PREPROCESS_FLAGS the flags its headers are opened alone with, besides folders and definitions
 #   QM_HEADER_DIR       the folder for the dependency files of the headers opened alone
 #   QM_WORK_DIR         the folder it is compiled in, where a dependency file's relative paths start
 #   QM_PROJECT_DIRS     the folders that hold the project's files (build tree, then source tree)
 #   QM_OWNED_FILES      every file that a target of the project holds, and, in the same
-#   QM_FILE_OWNERS      order, the target(s) holding it, joined by "|"
+#   QM_FILE_OWNERS      order, the target it belongs to (the targets holding it, joined by
+#                       "|", for a file that no target of the layers holds)
 #   QM_AUTOGEN_DIRS     the folder of each target's generated moc and resource files, and,
 #   QM_AUTOGEN_OWNERS   in the same order, that target
 #   QM_ALLOWED          the library itself and the project's targets it links, directly or not
@@ -31,7 +33,8 @@
 #   QM_QT_MODULES       every Qt module known to the build, and, in the same order,
 #   QM_QT_DIRS          the folder of its headers
 #
-# A project header belongs to the target whose SOURCES hold it; one that no
+# A project header belongs to the target whose SOURCES hold it, to one of them
+# when several of the layers do (qm_check_layers decides which); one that no
 # target holds is a fault too. A Qt header belongs to the module whose folder
 # holds it. The system's and other packages' headers are fine. A fault names
 # the #include line that opened the header when a file of the project names it

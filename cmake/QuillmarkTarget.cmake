@@ -186,17 +186,62 @@ function(_qm_preprocess_flags target out)
     set(${out} ${flags} PARENT_SCOPE)
 endfunction()
 
-# Makes every library of qm_library check, when it is linked, that each header
-# the compiler opened for its objects belongs to a target it links or to a Qt
-# module it links: cmake/CheckLayerIncludes.cmake reads the dependency file the
-# compiler writes beside each object, so a header named through a macro or
-# opened by another header counts as much as one named in an #include line.
-# A library that failed is linked, and so checked, again on the next build.
-# When the rule (the links, the files each target holds) or one of the
-# library's headers changes, what was compiled before is checked again before
-# the library builds, and a library it fails is linked again: a header that
-# none of its objects opens changes no object. Runs once every folder of the
-# project has made its targets.
+# Which of <targets>, each of which lists <file> among its SOURCES, <file>
+# belongs to: the one made (by the CMakeLists.txt of) the folder nearest above
+# the file, as a library's own folder holds its files and research/ does not
+# hold those of campaign/. The configuration stops when none of them is made
+# in a folder that holds the file, or two of them in the nearest one.
+function(_qm_file_owner file targets out)
+    set(nearest)
+    set(nearest_dir)
+    foreach(target IN LISTS targets)
+        get_target_property(dir ${target} SOURCE_DIR)
+        string(FIND "${file}" "${dir}/" at)
+        string(LENGTH "${dir}" length)
+        string(LENGTH "${nearest_dir}" nearest_length)
+        if(NOT at EQUAL 0 OR length LESS nearest_length)
+            continue()
+        elseif(length GREATER nearest_length)
+            set(nearest)
+            set(nearest_dir "${dir}")
+        endif()
+        list(APPEND nearest ${target})
+    endforeach()
+    list(LENGTH nearest count)
+    if(count EQUAL 1)
+        set(${out} ${nearest} PARENT_SCOPE)
+        return()
+    endif()
+    file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} "${file}")
+    list(JOIN targets " and " listing)
+    if("${nearest}" STREQUAL "${targets}")
+        set(why "are made in the same folder")
+    elseif(nearest)
+        list(JOIN nearest " and " nearest)
+        set(why "${nearest} are made in the same folder, the nearest that holds it")
+    else()
+        set(why "none of them is made in a folder that holds it")
+    endif()
+    message(FATAL_ERROR "Which library ${shown} belongs to is not clear: ${listing} list it among their SOURCES "
+                        "and ${why}. A file belongs to one library, the one made in the folder nearest above it: "
+                        "list it in the SOURCES of that library only")
+endfunction()
+
+# Makes every target with a line in qm_check_layers check, when it is linked,
+# that each header the compiler opened for its objects belongs to a target it
+# links or to a Qt module it links: cmake/CheckLayerIncludes.cmake reads the
+# dependency file the compiler writes beside each object, so a header named
+# through a macro or opened by another header counts as much as one named in
+# an #include line. qm_library runs the check before the library is linked
+# (PRE_LINK); CMake adds such a step only from the folder that made the
+# target, so the program and any other target that CMake links rather than
+# archives run it as the launcher of their linker (LinkAfterLayerCheck.cmake),
+# which any folder may set. A target that failed is linked, and so checked,
+# again on the next build. When the rule (the links, the files each target
+# holds) or one of the target's headers changes, what was compiled before is
+# checked again before the target builds, and a target it fails is linked
+# again: a header that none of its objects opens changes no object. Runs once
+# every folder of the project has made its targets.
 function(_qm_check_includes)
     cmake_parse_arguments(QC "" "" "CHECKED;GUI_FREE" ${ARGN})
     if(NOT CMAKE_CXX_DEPENDS_USE_COMPILER OR NOT CMAKE_CXX_DEPFILE_FORMAT STREQUAL "gcc")
@@ -206,6 +251,7 @@ function(_qm_check_includes)
     endif()
     set(out ${PROJECT_BINARY_DIR}/layers)
     set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CheckLayerIncludes.cmake)
+    set(link_script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/LinkAfterLayerCheck.cmake)
 
     _qm_targets_below(${PROJECT_SOURCE_DIR} targets)
     set(owned)
@@ -236,8 +282,27 @@ function(_qm_check_includes)
             list(APPEND autogen_owners ${target})
         endif()
     endforeach()
+    # A file belongs to one target of the layers: the one that lists it, or,
+    # when several do, the one _qm_file_owner picks. A library that lists
+    # another's header among its own therefore may not include it unless it
+    # links the other. What the targets off the layers (tests, benchmarks)
+    # list counts only for a file that no target of the layers lists: such a
+    # file belongs to each of them, as none of them may be used anyway.
     set(owners)
     foreach(file IN LISTS owned)
+        set(layered)
+        foreach(target IN LISTS _qm_owners_${file})
+            if(target IN_LIST QC_CHECKED)
+                list(APPEND layered ${target})
+            endif()
+        endforeach()
+        list(LENGTH layered count)
+        if(count GREATER 1)
+            _qm_file_owner("${file}" "${layered}" layered)
+        endif()
+        if(layered)
+            set(_qm_owners_${file} ${layered})
+        endif()
         list(JOIN _qm_owners_${file} "|" joined)
         list(APPEND owners "${joined}")
     endforeach()
@@ -252,7 +317,23 @@ function(_qm_check_includes)
     file(CONFIGURE OUTPUT ${out}/owners.cmake CONTENT "${text}" @ONLY)
 
     _qm_qt_modules(qt_modules qt_dirs)
+    get_property(libraries GLOBAL PROPERTY QM_LIBRARIES)
     foreach(library IN LISTS QC_CHECKED)
+        get_target_property(type ${library} TYPE)
+        if(type STREQUAL "INTERFACE_LIBRARY")
+            continue()   # it compiles nothing
+        elseif(NOT library IN_LIST libraries)
+            if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
+                message(FATAL_ERROR "${library} has a line in qm_check_layers but is a library made without "
+                                    "qm_library, which the layer check of its includes needs: make it with qm_library")
+            endif()
+            get_target_property(launcher ${library} CXX_LINKER_LAUNCHER)
+            if(NOT launcher)
+                set(launcher)
+            endif()
+            set_property(TARGET ${library} PROPERTY CXX_LINKER_LAUNCHER
+                ${CMAKE_COMMAND} -DQM_LAYER_DATA=${out}/${library}.cmake -P ${link_script} -- ${launcher})
+        endif()
         _qm_links_reached(${library} reached)
         set(allowed ${library})
         set(allowed_qt)
@@ -273,8 +354,15 @@ function(_qm_check_includes)
             set(gui_free FALSE)
         endif()
         get_target_property(work_dir ${library} BINARY_DIR)
-        _qm_target_files(${library} headers)
-        list(FILTER headers INCLUDE REGEX "\\.(h|hh|hpp|hxx|inl)$")
+        # Its headers: those it lists that belong to it.
+        _qm_target_files(${library} files)
+        list(FILTER files INCLUDE REGEX "\\.(h|hh|hpp|hxx|inl)$")
+        set(headers)
+        foreach(file IN LISTS files)
+            if("${_qm_owners_${file}}" STREQUAL "${library}")
+                list(APPEND headers "${file}")
+            endif()
+        endforeach()
         _qm_preprocess_flags(${library} flags)
 
         set(text "set(QM_LIBRARY ${library})\nset(QM_GUI_FREE ${gui_free})\n")
@@ -319,9 +407,11 @@ endfunction()
 # reach is what those arrows reach. Links are followed through every target,
 # whatever its name or kind. The configuration stops on a link to a library
 # the arrows do not reach (one above or beside it) and on a GUI_FREE library
-# that reaches Qt's Gui or Widgets; the build stops, before the library is
-# linked, on a header its compiler opened that its links do not reach (one of
-# a library above or beside it, of no target, of a Qt module it does not link).
+# that reaches Qt's Gui or Widgets; the build stops, before the library (or
+# the program) is linked, on a header its compiler opened that its links do
+# not reach (one of a library above or beside it, of no target, of a Qt module
+# it does not link). A header belongs to one library, even when another lists
+# it among its SOURCES too (_qm_file_owner).
 function(qm_check_layers)
     set_property(GLOBAL PROPERTY QM_LAYERS_RULE ${ARGN})
     cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _qm_check_layers_now)
@@ -461,5 +551,5 @@ function(_qm_check_layers_now)
             endif()
         endforeach()
     endforeach()
-    _qm_check_includes(CHECKED ${libraries} GUI_FREE ${_qm_gui_free})
+    _qm_check_includes(CHECKED ${_qm_layers} GUI_FREE ${_qm_gui_free})
 endfunction()

@@ -13,6 +13,7 @@ set(fixture ${CMAKE_CURRENT_LIST_DIR}/layers)
 set(failures 0)
 
 set(low_rule "qm_low builds without a window system and may use only qm_low, Qt6::Core")
+set(program_beside "layers-app: app/Beside.cpp:3 includes \"side/Side.h\", which belongs to qm_side — layers-app may use only layers-app, qm_low, Qt6::Core")
 set(high_unlinked "qm_high: high/High.h:3 includes \"low/Low.h\" (reached from high/High.cpp), which belongs to qm_low — qm_high may use only qm_high, Qt6::Core, Qt6::Widgets, Qt6::Gui")
 
 # case | step that must fail ("configure", "build" or "none") | texts its output must hold, joined by "&&"
@@ -27,7 +28,10 @@ set(cases
     "unlinked|build|${high_unlinked}"
     "loop|configure|The LAYERS of qm_check_layers go round: qm_low → qm_side → qm_low"
     "gui-link|configure|qm_low must stay GUI-free but links Qt6::Gui (through low_extras, Qt::Widgets, Qt6::Widgets)"
-    "unlisted|configure|qm_loose is a library of the project but not among the LAYERS of qm_check_layers")
+    "unlisted|configure|qm_loose is a library of the project but not among the LAYERS of qm_check_layers"
+    "program-includes|build|${program_beside}&&1 include(s) of layers-app reach past its links"
+    "claimed-header|build|qm_claim: claim/Claim.cpp:3 includes \"side/Side.h\", which belongs to qm_side — qm_claim builds without a window system and may use only qm_claim, qm_low, Qt6::Core"
+    "undecided-owner|configure|Which library side/Side.h belongs to is not clear: qm_side and qm_high list it among their SOURCES and are made in the same folder")
 
 function(run_step out_result out_text)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -141,6 +145,11 @@ expect("again: unincluded header edited" build "${failed_at}" "${text}"
 file(WRITE ${again}/source/low/Unincluded.h "#pragma once\n")
 configure_and_build(${again}/source ${again}/build unincluded-header failed_at text)
 expect("again: unincluded header fixed" none "${failed_at}" "${text}")
+# The program, whose link the check stops, is checked again on the next build.
+configure_and_build(${again}/source ${again}/build program-includes failed_at text)
+expect("again: program" build "${failed_at}" "${text}" "${program_beside}")
+configure_and_build(${again}/source ${again}/build program-includes failed_at text)
+expect("again: program unchanged" build "${failed_at}" "${text}" "${program_beside}")
 
 if(failures GREATER 0)
     message(FATAL_ERROR "${failures} fault(s) in the layer rule")

@@ -1,0 +1,6 @@
+#include "low/Low.h"
+
+int main()
+{
+    return lowText().isEmpty() ? 1 : 0;
+}
