@@ -1,18 +1,19 @@
-# cmake -DQM_LAYER_DATA=<file> [-DQM_AGAIN=ON] -P CheckLayerIncludes.cmake
+# cmake -DQM_LAYER_DATA=<file> -P CheckLayerIncludes.cmake
 #
 # Fails when the compiler opened, for one of a library's (or the program's)
 # objects, a header that its links do not reach. What it opened is what it
-# wrote in the dependency file beside the object (<object>.d): a header named
-# through a macro, found through an include folder or included by another
-# header counts as much as one named in an #include line. A header of the
-# library that none of its objects opens (one only other libraries include) is
-# opened alone by the compiler, with the library's include folders and
-# definitions. The program runs it through LinkAfterLayerCheck.cmake. The data
-# file (written by qm_check_layers at configure time) sets:
+# wrote in the dependency file of the object (<object>.d beside it, or the
+# copy KeepDepfile.sh keeps under Ninja): a header named through a macro,
+# found through an include folder or included by another header counts as
+# much as one named in an #include line. A header of the library that none of
+# its objects opens (one only other libraries include) is opened alone by the
+# compiler, with the library's include folders and definitions. It runs once
+# the library is built (qm_check_layers). The data file (written by
+# qm_check_layers at configure time) sets:
 #   QM_LIBRARY          the library (or program) checked
 #   QM_GUI_FREE         true when the library must build without a window system
+#   QM_DEPFILE_SUFFIX   what the name of an object's dependency file adds to the object's
 #   QM_BUILD_DATA       the file, generated with the build system, that sets
-#     QM_LIBRARY_FILE   the library's (or program's) file,
 #     QM_OBJECTS        its objects,
 #     QM_INCLUDE_DIRS   its include folders and
 #     QM_DEFINITIONS    its definitions
@@ -40,12 +41,6 @@
 # the #include line that opened the header when a file of the project names it
 # there (with the files through which the object's source reached that line),
 # and otherwise the object's source: the header came through a macro.
-#
-# With QM_AGAIN (the rule or a header changed since the objects were compiled)
-# the check stops at an object still to be compiled (the library is linked,
-# and so checked, anyway), and a fault removes the library's file instead of
-# failing: the objects may be out of date, and linking the library again
-# checks them once they are not.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -291,15 +286,13 @@ set(_qm_all)
 set(_qm_count 0)
 set(_qm_numbers)
 foreach(object IN LISTS _qm_objects)
-    if(NOT EXISTS "${object}.d")
-        if(QM_AGAIN)
-            return()   # the object is still to be compiled, and the library to be linked
-        endif()
+    set(depfile "${object}${QM_DEPFILE_SUFFIX}")
+    if(NOT EXISTS "${depfile}")
         _qm_relative("${object}" shown)
-        message(FATAL_ERROR "${QM_LIBRARY}: the compiler wrote no dependency file beside ${shown}, "
-                            "which the layer check reads (${shown}.d)")
+        message(FATAL_ERROR "${QM_LIBRARY}: the layer check finds no dependency file of ${shown} "
+                            "(${shown}${QM_DEPFILE_SUFFIX}): remove the object so that it is compiled again")
     endif()
-    _qm_read_depfile("${object}.d" opened)
+    _qm_read_depfile("${depfile}" opened)
     _qm_record_opened("${opened}")
 endforeach()
 
@@ -416,10 +409,6 @@ foreach(entry IN LISTS _qm_all)
 endforeach()
 
 if(NOT _qm_bad AND NOT _qm_alone_faults)
-    return()
-endif()
-if(QM_AGAIN)
-    file(REMOVE "${QM_LIBRARY_FILE}")
     return()
 endif()
 

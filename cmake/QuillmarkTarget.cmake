@@ -19,12 +19,6 @@ function(qm_library name)
     target_link_libraries(${name} PUBLIC ${QL_LIBS})
     qm_target_defaults(${name})
     set_property(GLOBAL APPEND PROPERTY QM_LIBRARIES ${name})
-    # The layer check of what the compiler opened (qm_check_layers writes its data).
-    add_custom_command(TARGET ${name} PRE_LINK
-        COMMAND ${CMAKE_COMMAND} -DQM_LAYER_DATA=${PROJECT_BINARY_DIR}/layers/${name}.cmake
-                -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CheckLayerIncludes.cmake
-        COMMENT "Checking the headers ${name} opened against its links"
-        VERBATIM)
 endfunction()
 
 # qm_test(name SOURCES ... LIBS ...): a QtTest executable registered with CTest,
@@ -227,31 +221,42 @@ function(_qm_file_owner file targets out)
                         "list it in the SOURCES of that library only")
 endfunction()
 
-# Makes every target with a line in qm_check_layers check, when it is linked,
+# Makes every target with a line in qm_check_layers check, once it is built,
 # that each header the compiler opened for its objects belongs to a target it
 # links or to a Qt module it links: cmake/CheckLayerIncludes.cmake reads the
-# dependency file the compiler writes beside each object, so a header named
+# dependency file the compiler wrote for each object, so a header named
 # through a macro or opened by another header counts as much as one named in
-# an #include line. qm_library runs the check before the library is linked
-# (PRE_LINK); CMake adds such a step only from the folder that made the
-# target, so the program and any other target that CMake links rather than
-# archives run it as the launcher of their linker (LinkAfterLayerCheck.cmake),
-# which any folder may set. A target that failed is linked, and so checked,
-# again on the next build. When the rule (the links, the files each target
-# holds) or one of the target's headers changes, what was compiled before is
-# checked again before the target builds, and a target it fails is linked
-# again: a header that none of its objects opens changes no object. Runs once
+# an #include line. The check of <target> is the target <target>_includes,
+# part of the default build: it runs after <target> is built, on its objects
+# as they are, whenever one of them, the rule (the links, the files each
+# target holds), one of the target's headers or the check itself changed
+# since it last passed, so a check that failed runs again on the next build.
+# Unix Makefiles keep the dependency file beside the object; Ninja reads it
+# into its own log and deletes it, so under Ninja the compiler of the checked
+# targets runs through KeepDepfile.sh, which keeps a link to it. Runs once
 # every folder of the project has made its targets.
 function(_qm_check_includes)
     cmake_parse_arguments(QC "" "" "CHECKED;GUI_FREE" ${ARGN})
-    if(NOT CMAKE_CXX_DEPENDS_USE_COMPILER OR NOT CMAKE_CXX_DEPFILE_FORMAT STREQUAL "gcc")
-        message(FATAL_ERROR "The layer check reads the dependency file that the compiler writes beside each object, "
-                            "which the ${CMAKE_GENERATOR} generator does not keep: configure with -G \"Unix Makefiles\" "
-                            "and leave CMAKE_DEPENDS_USE_COMPILER on")
+    get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+    set(works "configure with -G Ninja or -G \"Unix Makefiles\"")
+    if(multi_config OR NOT CMAKE_GENERATOR MATCHES "^(Unix Makefiles|Ninja)$")
+        message(FATAL_ERROR "The layer check reads the dependency files the compiler writes for one build type, "
+                            "which the ${CMAKE_GENERATOR} generator does not give it: ${works}")
+    elseif(NOT CMAKE_DEPFILE_FLAGS_CXX MATCHES "-MF <DEP_FILE>")
+        message(FATAL_ERROR "The layer check reads dependency files in the make format (-MD), "
+                            "which ${CMAKE_CXX_COMPILER_ID} does not write")
+    elseif(CMAKE_GENERATOR STREQUAL "Unix Makefiles" AND NOT CMAKE_CXX_DEPENDS_USE_COMPILER)
+        message(FATAL_ERROR "The layer check reads the dependency file that the compiler writes beside each object: "
+                            "leave CMAKE_DEPENDS_USE_COMPILER on")
+    endif()
+    if(CMAKE_GENERATOR STREQUAL "Ninja")
+        set(depfile_suffix .d.layers)
+    else()
+        set(depfile_suffix .d)
     endif()
     set(out ${PROJECT_BINARY_DIR}/layers)
     set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CheckLayerIncludes.cmake)
-    set(link_script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/LinkAfterLayerCheck.cmake)
+    set(keep_depfile ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/KeepDepfile.sh)
 
     _qm_targets_below(${PROJECT_SOURCE_DIR} targets)
     set(owned)
@@ -317,22 +322,17 @@ function(_qm_check_includes)
     file(CONFIGURE OUTPUT ${out}/owners.cmake CONTENT "${text}" @ONLY)
 
     _qm_qt_modules(qt_modules qt_dirs)
-    get_property(libraries GLOBAL PROPERTY QM_LIBRARIES)
     foreach(library IN LISTS QC_CHECKED)
         get_target_property(type ${library} TYPE)
         if(type STREQUAL "INTERFACE_LIBRARY")
             continue()   # it compiles nothing
-        elseif(NOT library IN_LIST libraries)
-            if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
-                message(FATAL_ERROR "${library} has a line in qm_check_layers but is a library made without "
-                                    "qm_library, which the layer check of its includes needs: make it with qm_library")
-            endif()
-            get_target_property(launcher ${library} CXX_LINKER_LAUNCHER)
+        endif()
+        if(CMAKE_GENERATOR STREQUAL "Ninja")
+            get_target_property(launcher ${library} CXX_COMPILER_LAUNCHER)
             if(NOT launcher)
                 set(launcher)
             endif()
-            set_property(TARGET ${library} PROPERTY CXX_LINKER_LAUNCHER
-                ${CMAKE_COMMAND} -DQM_LAYER_DATA=${out}/${library}.cmake -P ${link_script} -- ${launcher})
+            set_property(TARGET ${library} PROPERTY CXX_COMPILER_LAUNCHER /bin/sh ${keep_depfile} ${launcher})
         endif()
         _qm_links_reached(${library} reached)
         set(allowed ${library})
@@ -353,7 +353,13 @@ function(_qm_check_includes)
         else()
             set(gui_free FALSE)
         endif()
-        get_target_property(work_dir ${library} BINARY_DIR)
+        # Where the compiler runs, and a dependency file's relative paths start:
+        # the target's folder of the build tree for make, its top for Ninja.
+        if(CMAKE_GENERATOR STREQUAL "Ninja")
+            set(work_dir ${CMAKE_BINARY_DIR})
+        else()
+            get_target_property(work_dir ${library} BINARY_DIR)
+        endif()
         # Its headers: those it lists that belong to it.
         _qm_target_files(${library} files)
         list(FILTER files INCLUDE REGEX "\\.(h|hh|hpp|hxx|inl)$")
@@ -365,7 +371,7 @@ function(_qm_check_includes)
         endforeach()
         _qm_preprocess_flags(${library} flags)
 
-        set(text "set(QM_LIBRARY ${library})\nset(QM_GUI_FREE ${gui_free})\n")
+        set(text "set(QM_LIBRARY ${library})\nset(QM_GUI_FREE ${gui_free})\nset(QM_DEPFILE_SUFFIX ${depfile_suffix})\n")
         string(APPEND text "set(QM_BUILD_DATA [==[${out}/${library}.build.cmake]==])\ninclude(\"\${QM_BUILD_DATA}\")\n")
         string(APPEND text "set(QM_WORK_DIR [==[${work_dir}]==])\n")
         string(APPEND text "set(QM_HEADER_DIR [==[${out}/${library}.headers]==])\n")
@@ -383,20 +389,21 @@ function(_qm_check_includes)
         file(CONFIGURE OUTPUT ${out}/${library}.cmake CONTENT "${text}" @ONLY)
         set(next "]==] [==[")
         file(GENERATE OUTPUT ${out}/${library}.build.cmake CONTENT
-"set(QM_LIBRARY_FILE [==[$<TARGET_FILE:${library}>]==])
-set(QM_OBJECTS [==[$<JOIN:$<TARGET_OBJECTS:${library}>,${next}>]==])
+"set(QM_OBJECTS [==[$<JOIN:$<TARGET_OBJECTS:${library}>,${next}>]==])
 set(QM_INCLUDE_DIRS [==[$<JOIN:$<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>,${next}>]==])
 set(QM_DEFINITIONS [==[$<JOIN:$<TARGET_PROPERTY:${library},COMPILE_DEFINITIONS>,${next}>]==])
 ")
 
+        # The stamp is touched only when the check passes.
         add_custom_command(OUTPUT ${out}/${library}.checked
-            COMMAND ${CMAKE_COMMAND} -DQM_LAYER_DATA=${out}/${library}.cmake -DQM_AGAIN=ON -P ${script}
+            COMMAND ${CMAKE_COMMAND} -DQM_LAYER_DATA=${out}/${library}.cmake -P ${script}
             COMMAND ${CMAKE_COMMAND} -E touch ${out}/${library}.checked
             DEPENDS ${script} ${out}/${library}.cmake ${out}/${library}.build.cmake ${out}/owners.cmake ${headers}
-            COMMENT "Checking the compiled objects of ${library} against its layers"
+                    $<TARGET_OBJECTS:${library}>
+            COMMENT "Checking the headers ${library} opened against its links"
             VERBATIM)
-        add_custom_target(${library}_includes DEPENDS ${out}/${library}.checked)
-        add_dependencies(${library} ${library}_includes)
+        add_custom_target(${library}_includes ALL DEPENDS ${out}/${library}.checked)
+        add_dependencies(${library}_includes ${library})
     endforeach()
 endfunction()
 
@@ -407,8 +414,8 @@ endfunction()
 # reach is what those arrows reach. Links are followed through every target,
 # whatever its name or kind. The configuration stops on a link to a library
 # the arrows do not reach (one above or beside it) and on a GUI_FREE library
-# that reaches Qt's Gui or Widgets; the build stops, before the library (or
-# the program) is linked, on a header its compiler opened that its links do
+# that reaches Qt's Gui or Widgets; the build stops, once the library (or
+# the program) is built, on a header its compiler opened that its links do
 # not reach (one of a library above or beside it, of no target, of a Qt module
 # it does not link). A header belongs to one library, even when another lists
 # it among its SOURCES too (_qm_file_owner).

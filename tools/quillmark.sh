@@ -7,7 +7,7 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${QUILLMARK_BUILD_DIR:-$ROOT/build}"
-PACKAGES=(build-essential clang cmake qt6-base-dev qt6-base-dev-tools libgl-dev libcurl4-openssl-dev python3-aiosmtpd
+PACKAGES=(build-essential clang cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev libcurl4-openssl-dev python3-aiosmtpd
           openssl qt6-webengine-dev qt6-webchannel-dev xvfb libxcb1-dev)
 
 install_packages() {
@@ -30,11 +30,16 @@ build() {
     cmake --build "$BUILD" --parallel "$(nproc)"
 }
 
-# The default build uses the system's compiler (GCC); every target is
-# compiled with clang as well, warnings as errors, so that neither
-# compiler's build breaks unseen. Its programs are not run.
+# The default build uses the system's compiler (GCC) and CMake's default
+# generator (Unix Makefiles); every target is compiled with clang as well,
+# with Ninja, warnings as errors, so that neither compiler's nor generator's
+# build breaks unseen. Its programs are not run.
 build_clang() {
-    cmake -S "$ROOT" -B "$BUILD-clang" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMARK_WERROR=ON \
+    # A folder configured with another generator cannot be reused.
+    if [ -f "$BUILD-clang/CMakeCache.txt" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$BUILD-clang/CMakeCache.txt"; then
+        rm -rf "$BUILD-clang"
+    fi
+    cmake -S "$ROOT" -B "$BUILD-clang" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMARK_WERROR=ON \
           -DCMAKE_CXX_COMPILER=clang++
     cmake --build "$BUILD-clang" --parallel "$(nproc)"
 }

@@ -1,7 +1,8 @@
 # cmake -DQM_CMAKE_DIR=... -DQM_WORK=... -DQM_GENERATOR=... [-DQt6_DIR=...] [-DQM_CXX_COMPILER=...]
 #       [-DQM_CXX_COMPILER_LAUNCHER=...] -P tst_layers.cmake
 #
-# Configures and builds the fixture project in layers/ once per case and
+# Configures with QM_GENERATOR (the tests run it once with Unix Makefiles and
+# once with Ninja) and builds the fixture project in layers/ once per case and
 # checks that the layer rule stops the configuration or the build with the
 # message that names the fault, and lets the sound project through; then
 # builds one copy of the fixture again and again, as a developer does, to see
@@ -41,9 +42,14 @@ function(run_step out_result out_text)
     set(${out_text} "${output}" PARENT_SCOPE)
 endfunction()
 
-# Configures <source> into <build> for <case> and builds it; in <out_failed>
-# the step that failed ("configure", "build" or ""), in <out_text> the output.
+# Configures <source> into <build> for <case> and builds it, with the
+# generator given after <out_text> or else QM_GENERATOR; in <out_failed> the
+# step that failed ("configure", "build" or ""), in <out_text> the output.
 function(configure_and_build source build case out_failed out_text)
+    set(generator "${QM_GENERATOR}")
+    if(ARGN)
+        set(generator "${ARGN}")
+    endif()
     set(options -DQM_CMAKE_DIR=${QM_CMAKE_DIR} -DQM_FIXTURE_CASE=${case})
     if(Qt6_DIR)
         list(APPEND options -DQt6_DIR=${Qt6_DIR})
@@ -56,7 +62,7 @@ function(configure_and_build source build case out_failed out_text)
     if(QM_CXX_COMPILER_LAUNCHER)
         list(APPEND options "-DCMAKE_CXX_COMPILER_LAUNCHER=${QM_CXX_COMPILER_LAUNCHER}")
     endif()
-    run_step(result text ${CMAKE_COMMAND} -S ${source} -B ${build} -G ${QM_GENERATOR} ${options})
+    run_step(result text ${CMAKE_COMMAND} -S ${source} -B ${build} -G ${generator} ${options})
     set(failed_at "")
     if(NOT result EQUAL 0)
         set(failed_at configure)
@@ -107,6 +113,14 @@ foreach(case IN LISTS cases)
     configure_and_build(${fixture} ${QM_WORK}/${name} ${name} failed_at text)
     expect(${name} ${failing} "${failed_at}" "${text}" ${expected})
 endforeach()
+
+# A generator of several build types refuses, naming the generators that work.
+if(QM_GENERATOR STREQUAL "Ninja")
+    file(REMOVE_RECURSE ${QM_WORK}/multi-config)
+    configure_and_build(${fixture} ${QM_WORK}/multi-config sound failed_at text "Ninja Multi-Config")
+    expect(multi-config configure "${failed_at}" "${text}"
+           "The layer check reads the dependency files the compiler writes for one build type, which the Ninja Multi-Config generator does not give it: configure with -G Ninja or -G \"Unix Makefiles\"")
+endif()
 
 # One copy of the fixture, built again after each change a developer makes.
 set(again ${QM_WORK}/again)
