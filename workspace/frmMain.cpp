@@ -36,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -97,7 +98,11 @@ frmMain::frmMain(QWidget* parent)
         if (!m_treeUpdating && !selection->hasSelection() && selection->currentIndex().isValid())
             selection->select(selection->currentIndex(), QItemSelectionModel::Select);
     });
+    // 1000x700 where the screen has room for it: on a smaller one (a
+    // netbook's 1024x600) the status bar and the bottom of the editor would
+    // lie off the screen, out of reach where no window manager moves windows.
     resize(1000, 700);
+    fitOnScreen();
 }
 
 frmMain::~frmMain()
@@ -360,6 +365,45 @@ QWidget* frmMain::buildWelcomePage()
 
 // ---------------------------------------------------------------------------
 // Load and close
+
+// A window manager draws its frame only once the window is mapped, so the
+// size fitted before the first show leaves the frame out: the window is
+// fitted again when the window system first reports it with one. Only the
+// window system's own reports count; a resize of the program's is none.
+bool frmMain::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (m_awaitingFrame && event->spontaneous() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        && frameGeometry() != geometry()) {
+        m_awaitingFrame = false;
+        fitOnScreen();
+    }
+    return handled;
+}
+
+void frmMain::fitOnScreen()
+{
+    // A maximized or full-screen window has the size the window system gave it.
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const QScreen* onScreen = screen();
+    if (!onScreen)
+        return;
+    const QRect available = onScreen->availableGeometry();
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    const QSize fitting = size().boundedTo(available.size().shrunkBy(frame));
+    if (fitting != size())
+        resize(fitting);
+    // Where even the minimum size is too big, the window keeps its top left on the screen.
+    const QSize outerSize = size().grownBy(frame);
+    const QPoint topLeft(qMax(available.left(), qMin(outer.left(), available.right() + 1 - outerSize.width())),
+                         qMax(available.top(), qMin(outer.top(), available.bottom() + 1 - outerSize.height())));
+    if (topLeft != outer.topLeft())
+        move(topLeft);
+}
 
 void frmMain::showEvent(QShowEvent* event)
 {

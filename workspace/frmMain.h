@@ -119,6 +119,7 @@ public:
     QString windowPositionText() const;
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -153,6 +154,10 @@ private:
     bool Form_QueryUnload();
     void Form_Unload();
 
+    // Keeps the whole window, its frame as far as known, on the available
+    // area of its screen: shrinks it where it is bigger, then moves it in.
+    void fitOnScreen();
+
     void onNodeClicked(const QModelIndex& index);
     void LaunchAdwordsEditor();
     // Opens target with the desktop's program for it; when that fails the
@@ -168,6 +173,8 @@ private:
     void setEnabled(QAction* action, bool enabled);
 
     bool m_loaded = false;
+    // The window system has not yet reported the window with a frame.
+    bool m_awaitingFrame = true;
     // While the window closes: the landing page is saved or given up, so
     // the campaign's save leaves it alone.
     bool m_landingPageSettled = false;
